@@ -1,0 +1,245 @@
+#include "TestSupport.h"
+
+#include "version/modVersion.h"
+
+// Version comparison, the choice of the proxy and the reading of the server's answer.
+class TestVersionLogic : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void isNewerVersion_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("newer");
+        QTest::newRow("numeric, not text") << "1.10.0"
+                                           << "1.4.3" << true;
+        QTest::newRow("numeric, other way") << "1.4.3"
+                                            << "1.10.0" << false;
+        QTest::newRow("equal") << "1.4.3"
+                               << "1.4.3" << false;
+        QTest::newRow("third group with letter") << "1.4.3b"
+                                                 << "1.4.3" << false;
+        QTest::newRow("letter group newer") << "1.4.4b"
+                                            << "1.4.3" << true;
+        QTest::newRow("letter group older") << "1.4.3b"
+                                            << "1.4.4" << false;
+        QTest::newRow("first group decides") << "2.0.0"
+                                             << "1.99.99" << true;
+        QTest::newRow("first group smaller") << "0.99.99"
+                                             << "1.0.0" << false;
+        QTest::newRow("second group") << "1.5.0"
+                                      << "1.4.9" << true;
+        QTest::newRow("third group") << "1.4.10"
+                                     << "1.4.9" << true;
+        QTest::newRow("leading zeros") << "1.04.3"
+                                       << "1.4.3" << false;
+        QTest::newRow("beyond 16 bits") << "1.4.40000"
+                                        << "1.4.39999" << true;
+        QTest::newRow("long group") << "1.4.100000000000000000000"
+                                    << "1.4.99999999999999999999" << true;
+        QTest::newRow("garbage is zero") << "garbage"
+                                         << "0.0.1" << false;
+        QTest::newRow("anything beats garbage") << "0.0.1"
+                                                << "garbage" << true;
+        QTest::newRow("missing groups") << "2"
+                                        << "1.9.9" << true;
+        QTest::newRow("empty") << ""
+                               << "" << false;
+        QTest::newRow("fourth part joins third") << "1.4.3.1"
+                                                 << "1.4.4" << true;
+    }
+    void isNewerVersion()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, newer);
+        QCOMPARE(modVersion::IsNewerVersion(a, b), newer);
+    }
+
+    void noticeWanted_data()
+    {
+        QTest::addColumn<QString>("latest");
+        QTest::addColumn<QString>("since");
+        QTest::addColumn<bool>("wanted");
+        QTest::newRow("newer, never dismissed") << "1.5.0"
+                                                << "" << true;
+        QTest::newRow("older, never dismissed") << "1.4.2"
+                                                << "" << false;
+        QTest::newRow("same as running") << "1.4.3"
+                                         << "" << false;
+        QTest::newRow("dismissed this one") << "1.5.0"
+                                            << "1.5.0" << false;
+        QTest::newRow("newer than dismissed") << "1.5.1"
+                                              << "1.5.0" << true;
+        QTest::newRow("dismissed a later one") << "1.5.0"
+                                               << "1.6.0" << false;
+        QTest::newRow("dismissed is older than running") << "1.4.4"
+                                                         << "1.2.0" << true;
+        QTest::newRow("dismissed older, latest is running") << "1.4.3"
+                                                            << "1.2.0" << false;
+        QTest::newRow("dismissed older, latest older still") << "1.3.0"
+                                                             << "1.2.0" << false;
+    }
+    void noticeWanted()
+    {
+        QFETCH(QString, latest);
+        QFETCH(QString, since);
+        QFETCH(bool, wanted);
+        QCOMPARE(modVersion::NoticeWanted(latest, since, "1.4.3"), wanted);
+    }
+
+    void proxyFromSettings_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("proxy");
+        QTest::newRow("disabled") << false << "proxy:8080"
+                                  << "";
+        QTest::newRow("one for all") << true << "proxy:8080"
+                                     << "proxy:8080";
+        QTest::newRow("http in the middle") << true << "ftp=f:21;http=web:3128;https=s:443"
+                                            << "web:3128";
+        QTest::newRow("http first") << true << "http=web:3128;ftp=f:21"
+                                    << "web:3128";
+        QTest::newRow("http last") << true << "ftp=f:21;http=web:3128"
+                                   << "web:3128";
+        QTest::newRow("no http entry") << true << "ftp=f:21;https=s:443"
+                                       << "";
+        QTest::newRow("empty") << true << ""
+                               << "";
+    }
+    void proxyFromSettings()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(QString, server);
+        QFETCH(QString, proxy);
+        QCOMPARE(modVersion::ProxyFromSettings(enabled, server), proxy);
+    }
+
+    void proxyFromEnvironment_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("proxy");
+        QTest::newRow("plain") << "proxy:3128"
+                               << "proxy:3128";
+        QTest::newRow("scheme and slash") << "http://proxy:3128/"
+                                          << "proxy:3128";
+        QTest::newRow("scheme only") << "http://proxy:3128"
+                                     << "proxy:3128";
+        QTest::newRow("credentials dropped") << "http://user:secret@proxy:3128/"
+                                             << "proxy:3128";
+        QTest::newRow("blanks") << "  proxy:3128 "
+                                << "proxy:3128";
+        QTest::newRow("no port") << "http://proxy/"
+                                 << "proxy";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void proxyFromEnvironment()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, proxy);
+        QCOMPARE(modVersion::ProxyFromEnvironment(value), proxy);
+    }
+
+    void getProxyPrefersLowerCase_data()
+    {
+        QTest::addColumn<QByteArray>("lower");
+        QTest::addColumn<QByteArray>("upper");
+        QTest::addColumn<QString>("proxy");
+        QTest::newRow("none") << QByteArray() << QByteArray() << "";
+        QTest::newRow("lower") << QByteArray("http://a:1/") << QByteArray() << "a:1";
+        QTest::newRow("upper") << QByteArray() << QByteArray("b:2") << "b:2";
+        QTest::newRow("both") << QByteArray("a:1") << QByteArray("b:2") << "a:1";
+    }
+    void getProxyPrefersLowerCase()
+    {
+        QFETCH(QByteArray, lower);
+        QFETCH(QByteArray, upper);
+        QFETCH(QString, proxy);
+        qputenv("http_proxy", lower);
+        qputenv("HTTP_PROXY", upper);
+        const QString found = modVersion::GetProxy();
+        qunsetenv("http_proxy");
+        qunsetenv("HTTP_PROXY");
+        QCOMPARE(found, proxy);
+    }
+
+    void proxyParts_data()
+    {
+        QTest::addColumn<QString>("proxy");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<int>("failure");
+        QTest::newRow("host and port") << "proxy.lan:3128"
+                                       << "proxy.lan" << 3128 << 0;
+        QTest::newRow("high port") << "p:65535"
+                                   << "p" << 65535 << 0;
+        QTest::newRow("no colon") << "proxy.lan"
+                                  << "proxy.lan" << 0 << 13;
+        QTest::newRow("port not a number") << "proxy:abc"
+                                           << "proxy" << 0 << 13;
+        QTest::newRow("empty port") << "proxy:"
+                                    << "proxy" << 0 << 13;
+        QTest::newRow("port too large") << "proxy:70000"
+                                        << "proxy" << 0 << 6;
+        QTest::newRow("negative port") << "proxy:-1"
+                                       << "proxy" << 0 << 6;
+        QTest::newRow("port zero") << "proxy:0"
+                                   << "proxy" << 0 << 5;
+    }
+    void proxyParts()
+    {
+        QFETCH(QString, proxy);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(int, failure);
+        modVersion::Failure found;
+        QCOMPARE(modVersion::ProxyHost(proxy), host);
+        QCOMPARE(int(modVersion::ProxyPort(proxy, &found)), port);
+        QCOMPARE(found.number, failure);
+        QCOMPARE(found.description.isEmpty(), failure == 0);
+    }
+
+    void answer_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("ok with length") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n1.5.0") << 200
+                                        << "1.5.0" << true;
+        QTest::newRow("body still coming")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n1.5") << 200 << "1.5" << false;
+        QTest::newRow("header still coming") << QByteArray("HTTP/1.1 200 OK\r\nContent-Le") << 200 << "" << false;
+        QTest::newRow("length in other case")
+            << QByteArray("HTTP/1.1 200 OK\r\ncontent-length:7\r\n\r\n1.5.0\r\n") << 200 << "1.5.0" << true;
+        QTest::newRow("no length") << QByteArray("HTTP/1.1 200 OK\r\nServer: x\r\n\r\n1.5.0") << 200 << "1.5.0"
+                                   << false;
+        QTest::newRow("not found") << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nno!") << 404
+                                   << "no!" << true;
+        QTest::newRow("empty body") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n") << 200 << "" << true;
+        QTest::newRow("body is only a line end")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n\r\n") << 200 << "" << true;
+        QTest::newRow("blank line inside body")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\n1.5\r\n\r\n.0") << 200 << "1.5\r\n\r\n.0"
+            << true;
+        QTest::newRow("nothing") << QByteArray() << 0 << "" << false;
+        QTest::newRow("not http") << QByteArray("SSH-2.0-OpenSSH\r\n") << 0 << "" << false;
+    }
+    void answer()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        QFETCH(bool, complete);
+        QCOMPARE(modVersion::AnswerStatus(answer), status);
+        QCOMPARE(modVersion::AnswerBody(answer), body);
+        QCOMPARE(modVersion::AnswerComplete(answer), complete);
+    }
+};
+
+ADDRION_TEST_MAIN(TestVersionLogic)
+#include "tst_versionlogic.moc"
