@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "database/modDatabase.h"
+#include "language/IniFile.h"
 #include "mainwindow/RegisterWindows.h"
 #include "mainwindow/frmMain.h"
 #include "startup/Version.h"
@@ -9,20 +10,27 @@
 #include "startup/modError.h"
 #include "startup/modSettings.h"
 #include "version/VersionCheck.h"
+#include "version/frmAbout.h"
 #include "version/frmNewVersion.h"
+#include "version/modVersion.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDirIterator>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <memory>
+
+using TestSupport::addRow;
 
 namespace {
 
@@ -134,8 +142,8 @@ void UseProxy(quint16 port)
 
 } // namespace
 
-// The version check against a real server on 127.0.0.1, directly and through a proxy,
-// with the notice window it opens.
+// The version check: its logic, the exchange with a real server on 127.0.0.1, directly
+// and through a proxy, the notice window it opens, and the About box.
 class TestVersionCheck : public QObject
 {
     Q_OBJECT
@@ -144,6 +152,10 @@ class TestVersionCheck : public QObject
     std::unique_ptr<ScriptedPlatform> m_platform;
 
     QString logFile() const { return modError::LogFilePath(); }
+    bool writeLanguage(const QString& name, const QByteArray& contents)
+    {
+        return TestSupport::writeFile(m_programFolder.filePath("Language/" + name + ".ini"), contents);
+    }
 
     // One check against the server; true when it ended.
     static bool runCheck(VersionCheck& checker)
@@ -185,6 +197,228 @@ private slots:
         m_platform.reset();
     }
 
+    void isNewerVersion_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("newer");
+        addRow("numeric, not text", "1.10.0", "1.4.3", true);
+        addRow("numeric, other way", "1.4.3", "1.10.0", false);
+        addRow("equal", "1.4.3", "1.4.3", false);
+        addRow("third group with letter", "1.4.3b", "1.4.3", false);
+        addRow("letter group newer", "1.4.4b", "1.4.3", true);
+        addRow("letter group older", "1.4.3b", "1.4.4", false);
+        addRow("first group decides", "2.0.0", "1.99.99", true);
+        addRow("first group smaller", "0.99.99", "1.0.0", false);
+        addRow("second group", "1.5.0", "1.4.9", true);
+        addRow("third group", "1.4.10", "1.4.9", true);
+        addRow("leading zeros", "1.04.3", "1.4.3", false);
+        addRow("beyond 16 bits", "1.4.40000", "1.4.39999", true);
+        addRow("long group", "1.4.100000000000000000000", "1.4.99999999999999999999", true);
+        addRow("garbage is zero", "garbage", "0.0.1", false);
+        addRow("anything beats garbage", "0.0.1", "garbage", true);
+        addRow("missing groups", "2", "1.9.9", true);
+        addRow("empty", "", "", false);
+        addRow("fourth part joins third", "1.4.3.1", "1.4.4", true);
+    }
+    void isNewerVersion()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, newer);
+        QCOMPARE(modVersion::IsNewerVersion(a, b), newer);
+    }
+
+    void noticeWanted_data()
+    {
+        QTest::addColumn<QString>("latest");
+        QTest::addColumn<QString>("since");
+        QTest::addColumn<bool>("wanted");
+        addRow("newer, never dismissed", "1.5.0", "", true);
+        addRow("older, never dismissed", "1.4.2", "", false);
+        addRow("same as running", "1.4.3", "", false);
+        addRow("dismissed this one", "1.5.0", "1.5.0", false);
+        addRow("newer than dismissed", "1.5.1", "1.5.0", true);
+        addRow("dismissed a later one", "1.5.0", "1.6.0", false);
+        addRow("dismissed is older than running", "1.4.4", "1.2.0", true);
+        addRow("dismissed older, latest is running", "1.4.3", "1.2.0", false);
+        addRow("dismissed older, latest older still", "1.3.0", "1.2.0", false);
+    }
+    void noticeWanted()
+    {
+        QFETCH(QString, latest);
+        QFETCH(QString, since);
+        QFETCH(bool, wanted);
+        QCOMPARE(modVersion::NoticeWanted(latest, since, "1.4.3"), wanted);
+    }
+
+    void proxyFromSettings_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("proxy");
+        addRow("disabled", false, "proxy:8080", "");
+        addRow("one for all", true, "proxy:8080", "proxy:8080");
+        addRow("http in the middle", true, "ftp=f:21;http=web:3128;https=s:443", "web:3128");
+        addRow("http first", true, "http=web:3128;ftp=f:21", "web:3128");
+        addRow("http last", true, "ftp=f:21;http=web:3128", "web:3128");
+        addRow("no http entry", true, "ftp=f:21;https=s:443", "");
+        addRow("empty", true, "", "");
+    }
+    void proxyFromSettings()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(QString, server);
+        QFETCH(QString, proxy);
+        QCOMPARE(modVersion::ProxyFromSettings(enabled, server), proxy);
+    }
+
+    void proxyFromEnvironment_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("proxy");
+        addRow("plain", "proxy:3128", "proxy:3128");
+        addRow("scheme and slash", "http://proxy:3128/", "proxy:3128");
+        addRow("scheme only", "http://proxy:3128", "proxy:3128");
+        addRow("credentials dropped", "http://user:secret@proxy:3128/", "proxy:3128");
+        addRow("blanks", "  proxy:3128 ", "proxy:3128");
+        addRow("no port", "http://proxy/", "proxy");
+        addRow("empty", "", "");
+    }
+    void proxyFromEnvironment()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, proxy);
+        QCOMPARE(modVersion::ProxyFromEnvironment(value), proxy);
+    }
+
+    void environmentPrefersLowerCase_data()
+    {
+        QTest::addColumn<QByteArray>("lower");
+        QTest::addColumn<QByteArray>("upper");
+        QTest::addColumn<QString>("proxy");
+        QTest::addColumn<QString>("noProxy");
+        addRow("none", QByteArray(), QByteArray(), "", "");
+        addRow("lower", QByteArray("http://a:1/"), QByteArray(), "a:1", "http://a:1/");
+        addRow("upper", QByteArray(), QByteArray("b:2 "), "b:2", "b:2");
+        addRow("both", QByteArray("a:1"), QByteArray("b:2"), "a:1", "a:1");
+    }
+    void environmentPrefersLowerCase()
+    {
+        QFETCH(QByteArray, lower);
+        QFETCH(QByteArray, upper);
+        QFETCH(QString, proxy);
+        QFETCH(QString, noProxy);
+        qputenv("http_proxy", lower);
+        qputenv("no_proxy", lower);
+        qputenv("HTTP_PROXY", upper);
+        qputenv("NO_PROXY", upper);
+        const QString foundProxy = modVersion::GetProxy();
+        const QString foundNoProxy = modVersion::GetNoProxy();
+        for (const char* name : {"http_proxy", "no_proxy", "HTTP_PROXY", "NO_PROXY"})
+            qunsetenv(name);
+        QCOMPARE(foundProxy, proxy);
+        QCOMPARE(foundNoProxy, noProxy);
+    }
+
+    void bypassesProxy_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("noProxy");
+        QTest::addColumn<bool>("bypass");
+        const QString host = "updates.addrion.test";
+        addRow("empty", host, 80, "", false);
+        addRow("every host", host, 80, "*", true);
+        addRow("star among others is a name", host, 80, "a.test,*x", false);
+        addRow("the host itself", host, 80, "updates.addrion.test", true);
+        addRow("letter case and final dot", "Updates.Addrion.Test.", 80, "UPDATES.addrion.test", true);
+        addRow("domain suffix", host, 80, "addrion.test", true);
+        addRow("domain with leading dot", host, 80, ".addrion.test", true);
+        addRow("domain with star", host, 80, "*.addrion.test", true);
+        addRow("leading dot, bare domain", "addrion.test", 80, ".addrion.test", true);
+        addRow("suffix of a word only", host, 80, "rion.test", false);
+        addRow("a subdomain lists nothing above", "addrion.test", 80, "updates.addrion.test", false);
+        addRow("second of a list, blanks", host, 80, "localhost , addrion.test", true);
+        addRow("blank separated", host, 80, "localhost addrion.test", true);
+        addRow("right port", host, 8080, "addrion.test:8080", true);
+        addRow("wrong port", host, 80, "addrion.test:8080", false);
+        addRow("address", "127.0.0.1", 80, "127.0.0.1", true);
+        addRow("address tail is no domain", "127.0.0.1", 80, "0.0.1", false);
+        addRow("address with port", "10.0.0.1", 3128, "10.0.0.1:3128", true);
+        addRow("IPv6 address", "::1", 80, "::1", true);
+        addRow("IPv6 in brackets with port", "[::1]", 81, "[::1]:81", true);
+        addRow("IPv6, wrong port", "::1", 80, "[::1]:81", false);
+    }
+    void bypassesProxy()
+    {
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(QString, noProxy);
+        QFETCH(bool, bypass);
+        QCOMPARE(modVersion::BypassesProxy(host, quint16(port), noProxy), bypass);
+    }
+
+    void proxyParts_data()
+    {
+        QTest::addColumn<QString>("proxy");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<int>("failure");
+        addRow("host and port", "proxy.lan:3128", "proxy.lan", 3128, 0);
+        addRow("high port", "p:65535", "p", 65535, 0);
+        addRow("no colon", "proxy.lan", "proxy.lan", 0, 13);
+        addRow("port not a number", "proxy:abc", "proxy", 0, 13);
+        addRow("empty port", "proxy:", "proxy", 0, 13);
+        addRow("port too large", "proxy:70000", "proxy", 0, 6);
+        addRow("negative port", "proxy:-1", "proxy", 0, 6);
+        addRow("port zero", "proxy:0", "proxy", 0, 5);
+    }
+    void proxyParts()
+    {
+        QFETCH(QString, proxy);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(int, failure);
+        modVersion::Failure found;
+        QCOMPARE(modVersion::ProxyHost(proxy), host);
+        QCOMPARE(int(modVersion::ProxyPort(proxy, &found)), port);
+        QCOMPARE(found.number, failure);
+        QCOMPARE(found.description.isEmpty(), failure == 0);
+    }
+
+    void answer_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("complete");
+        addRow("ok with length", QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n1.5.0"), 200, "1.5.0", true);
+        addRow("body still coming", QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n1.5"), 200, "1.5", false);
+        addRow("header still coming", QByteArray("HTTP/1.1 200 OK\r\nContent-Le"), 200, "", false);
+        addRow("length in other case", QByteArray("HTTP/1.1 200 OK\r\ncontent-length:7\r\n\r\n1.5.0\r\n"), 200, "1.5.0",
+               true);
+        addRow("no length", QByteArray("HTTP/1.1 200 OK\r\nServer: x\r\n\r\n1.5.0"), 200, "1.5.0", false);
+        addRow("not found", QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nno!"), 404, "no!", true);
+        addRow("empty body", QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"), 200, "", true);
+        addRow("body is only a line end", QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n\r\n"), 200, "",
+               true);
+        addRow("blank line inside body", QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\n1.5\r\n\r\n.0"), 200,
+               "1.5\r\n\r\n.0", true);
+        addRow("nothing", QByteArray(), 0, "", false);
+        addRow("not http", QByteArray("SSH-2.0-OpenSSH\r\n"), 0, "", false);
+    }
+    void answer()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        QFETCH(bool, complete);
+        QCOMPARE(modVersion::AnswerStatus(answer), status);
+        QCOMPARE(modVersion::AnswerBody(answer), body);
+        QCOMPARE(modVersion::AnswerComplete(answer), complete);
+    }
+
     void exchange_data()
     {
         QTest::addColumn<bool>("viaProxy");
@@ -197,12 +431,12 @@ private slots:
             const char* how = viaProxy ? "proxy" : "direct";
             auto row = [&](const char* name) -> QTestData& { return QTest::addRow("%s, %s", how, name) << viaProxy; };
             row("newer") << VersionServer::ok("1.5.0") << int(VersionServer::KeepOpen) << true << "1.5.0";
-            row("older") << VersionServer::ok("1.4.2") << int(VersionServer::KeepOpen) << false << "1.4.2";
-            row("same") << VersionServer::ok("1.4.3") << int(VersionServer::KeepOpen) << false << "1.4.3";
             row("404") << notFound << int(VersionServer::KeepOpen) << false << "";
-            row("empty body") << VersionServer::ok("") << int(VersionServer::KeepOpen) << false << "";
         }
         auto row = [](const char* name) -> QTestData& { return QTest::newRow(name) << false; };
+        row("older") << VersionServer::ok("1.4.2") << int(VersionServer::KeepOpen) << false << "1.4.2";
+        row("same") << VersionServer::ok("1.4.3") << int(VersionServer::KeepOpen) << false << "1.4.3";
+        row("empty body") << VersionServer::ok("") << int(VersionServer::KeepOpen) << false << "";
         row("numeric comparison") << VersionServer::ok("1.10.0") << int(VersionServer::KeepOpen) << true << "1.10.0";
         row("line end after the number") << VersionServer::ok("1.5.0\r\n") << int(VersionServer::KeepOpen) << true
                                          << "1.5.0";
@@ -368,7 +602,6 @@ private slots:
         QTest::addColumn<QByteArray>("proxy");
         QTest::addColumn<QString>("error");
         QTest::newRow("no port") << QByteArray("http://127.0.0.1/") << "13 - Type mismatch";
-        QTest::newRow("port not a number") << QByteArray("127.0.0.1:http") << "13 - Type mismatch";
         QTest::newRow("port too large") << QByteArray("127.0.0.1:99999") << "6 - Overflow";
     }
     void unusableProxyIsLogged()
@@ -515,17 +748,6 @@ private slots:
         QCOMPARE(proxy.connections(), 0);
     }
 
-    void noWebsiteNoWebsiteButton()
-    {
-        TestSupport::useNoAddresses();
-        frmNewVersion notice("1.5.0");
-        TestSupport::useTestAddresses();
-        notice.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&notice));
-        QVERIFY(!notice.cmdWebsite->isVisible());
-        QVERIFY(notice.cmdOK->isVisible());
-    }
-
     // Hosts named by no_proxy are asked directly, whatever http_proxy says.
     void noProxyGoesDirect_data()
     {
@@ -533,10 +755,8 @@ private slots:
         QTest::addColumn<bool>("direct");
         QTest::newRow("not set") << "" << false;
         QTest::newRow("the address") << "localhost, 127.0.0.1" << true;
-        QTest::newRow("every host") << "*" << true;
         QTest::newRow("the address and its port") << "127.0.0.1:%1" << true;
         QTest::newRow("another port") << "127.0.0.1:1" << false;
-        QTest::newRow("another host") << "updates.addrion.test" << false;
     }
     void noProxyGoesDirect()
     {
@@ -554,6 +774,166 @@ private slots:
         QVERIFY(ended);
         QCOMPARE(server.requests().size(), direct ? 1 : 0);
         QCOMPARE(proxy.requests().size(), direct ? 0 : 1);
+    }
+
+    void noTranslationFrame_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QByteArray>("file");
+        addRow("built-in English", "", QByteArray());
+        addRow("file without information", "Plain", QByteArray("[Translation]\nAbout=Info\n"));
+        addRow("information without a language", "Nameless",
+               QByteArray("[Info]\nVersion=1.4.3\nTranslator=Someone\n[Translation]\nAbout=Info\n"));
+        addRow("language file missing", "Missing", QByteArray());
+    }
+    void noTranslationFrame()
+    {
+        QFETCH(QString, language);
+        QFETCH(QByteArray, file);
+        if (!file.isEmpty())
+            QVERIFY(writeLanguage(language, file));
+        modSettings::WriteSetting("Language", language);
+
+        frmAbout about;
+        QVERIFY(about.fraTranslation->isHidden());
+        QCOMPARE(about.fraInfo->title(), QString("Addrion 1.4.3"));
+        QCOMPARE(about.lblWebsite2->text(), QString(TestSupport::TestWebsite));
+        QVERIFY(!about.imgLogo->pixmap().isNull());
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QVERIFY(!about.fraTranslation->isVisible());
+        QVERIFY(about.fraInfo->isVisible());
+    }
+
+    void translationFrame_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<QStringList>("labels"); // website, language, translator
+        addRow("translated words",
+               QByteArray("[Info]\nLanguage=Deutsch\nVersion=1.4.2\nTranslator=Anna Beispiel\n"
+                          "[Translation]\nAbout=Über\nTranslation=Übersetzung\nVersion=Fassung\n"
+                          "Website=Webseite\nLanguage=Sprache\nTranslator=Übersetzer\n"),
+               "Über", "Übersetzung (Fassung 1.4.2)", QStringList{"Webseite:", "Sprache:", "Übersetzer:"});
+        addRow("words left in English",
+               QByteArray("[Info]\nLanguage=Dansk\nVersion=1.4.3\nTranslator=Ole\n[Translation]\nCopy=Kopier\n"),
+               "About", "Translation (Version 1.4.3)", QStringList{"Website:", "Language:", "Translator:"});
+    }
+    void translationFrame()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, caption);
+        QFETCH(QString, frame);
+        QFETCH(QStringList, labels);
+        QVERIFY(writeLanguage("Test", file));
+        modSettings::WriteSetting("Language", "Test");
+        const IniFile ini = IniFile::parse(file);
+
+        frmAbout about;
+        QVERIFY(!about.fraTranslation->isHidden());
+        QCOMPARE(about.windowTitle(), caption);
+        QCOMPARE(about.fraTranslation->title(), frame);
+        QCOMPARE(about.lblWebsite->text(), labels.at(0));
+        QCOMPARE(about.lblLanguage->text(), labels.at(1));
+        QCOMPARE(about.lblTranslator->text(), labels.at(2));
+        QCOMPARE(about.lblLanguage2->text(), ini.value("Info", "Language"));
+        QCOMPARE(about.lblTranslator2->text(), ini.value("Info", "Translator"));
+        // The version line never changes with the language.
+        QCOMPARE(about.fraInfo->title(), QString("Addrion 1.4.3"));
+
+        // Back to English: the frame goes away again.
+        modSettings::WriteSetting("Language", "");
+        about.LoadLanguage();
+        QVERIFY(about.fraTranslation->isHidden());
+        QCOMPARE(about.windowTitle(), QString("About"));
+    }
+
+    void websiteLinkOpens_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        addRow("click", false);
+        addRow("enter key", true);
+    }
+    void websiteLinkOpens()
+    {
+        QFETCH(bool, byKey);
+        frmAbout about;
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        if (byKey) {
+            about.lblWebsite2->setFocus();
+            QTest::keyClick(about.lblWebsite2, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(about.lblWebsite2, Qt::LeftButton);
+        }
+        const auto urls = m_platform->callsOf("url");
+        QCOMPARE(urls.size(), 1);
+        QCOMPARE(urls.constFirst().text, QString(TestSupport::TestWebsite));
+        // The link keeps the box open; only OK closes it.
+        QVERIFY(about.isVisible());
+        QTest::mouseClick(about.lblWebsite, Qt::LeftButton);
+        QCOMPARE(m_platform->callsOf("url").size(), 1);
+    }
+
+    // A build without a web site offers no link to one.
+    void noWebsiteNoLink()
+    {
+        TestSupport::useNoAddresses();
+        frmAbout about;
+        frmNewVersion notice("1.5.0");
+        TestSupport::useTestAddresses();
+        about.show();
+        notice.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about) && QTest::qWaitForWindowExposed(&notice));
+        QVERIFY(!about.lblWebsite->isVisible());
+        QVERIFY(!about.lblWebsite2->isVisible());
+        QVERIFY(about.cmdOK->isVisible());
+        QVERIFY(!notice.cmdWebsite->isVisible());
+        QVERIFY(notice.cmdOK->isVisible());
+    }
+
+    // Neither the program nor the folders shipped beside it send a user to a
+    // placeholder address.
+    void nothingShippedNamesAPlaceholderSite()
+    {
+        const QFileInfo program(TestSupport::executable());
+        QVERIFY2(program.isFile(), "ADDRION_EXECUTABLE names no program");
+        QStringList files{program.filePath()};
+        QDirIterator shipped(program.absolutePath(), QDir::Files, QDirIterator::Subdirectories);
+        while (shipped.hasNext()) {
+            const QString file = shipped.next();
+            if (file.contains("/Language/") || file.contains("/Calendar/") || file.contains("/Css/"))
+                files << file;
+        }
+        QVERIFY(files.size() > 30);
+        static const QRegularExpression placeholder("example\\.(org|net|com)");
+        for (const QString& file : files) {
+            const QString contents = QString::fromLatin1(TestSupport::readFile(file));
+            QVERIFY2(!placeholder.match(contents).hasMatch(),
+                     qPrintable(file + ": " + placeholder.match(contents).captured()));
+        }
+    }
+
+    void helpAboutOpensTheBoxModally()
+    {
+        frmMain window("");
+        RegisterWindows(window);
+        bool seen = false;
+        QTimer::singleShot(0, this, [&seen] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* about = qobject_cast<frmAbout*>(modal);
+            seen = about && about->isVisible();
+            if (!seen) {
+                if (modal)
+                    modal->close();
+                return;
+            }
+            QTest::mouseClick(about->cmdOK, Qt::LeftButton);
+        });
+        window.mnuHelpAbout->trigger();
+        QVERIFY(seen);
+        QVERIFY(!QApplication::activeModalWidget());
     }
 };
 
