@@ -118,21 +118,18 @@ QByteArray Request(const QByteArray& target, const QByteArray& host)
     return "GET " + target + " HTTP/1.1\r\nUser-Agent: Addrion 1.4.3\r\nHost: " + host + "\r\n\r\n";
 }
 
-frmNewVersion* OpenNotice()
+QList<frmNewVersion*> OpenNotices()
 {
+    QList<frmNewVersion*> notices;
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* notice = qobject_cast<frmNewVersion*>(widget); notice && notice->isVisible())
-            return notice;
-    return nullptr;
+            notices << notice;
+    return notices;
 }
 
-int OpenNotices()
+frmNewVersion* OpenNotice()
 {
-    int count = 0;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (qobject_cast<frmNewVersion*>(widget) && widget->isVisible())
-            ++count;
-    return count;
+    return OpenNotices().value(0);
 }
 
 void UseProxy(quint16 port)
@@ -244,38 +241,31 @@ private slots:
         QCOMPARE(modVersion::NoticeWanted(latest, since, "1.4.3"), wanted);
     }
 
-    void proxyFromSettings_data()
+    // The proxy named in the settings (when they enable one) or in the environment.
+    void proxyFromText_data()
     {
-        TestSupport::addColumns<bool, QString, QString>("enabled", "server", "proxy");
-        addRow("disabled", false, "proxy:8080", "");
-        addRow("one for all", true, "proxy:8080", "proxy:8080");
-        addRow("http in the middle", true, "ftp=f:21;http=web:3128;https=s:443", "web:3128");
-        addRow("http first", true, "http=web:3128;ftp=f:21", "web:3128");
-        addRow("http last", true, "ftp=f:21;http=web:3128", "web:3128");
-        addRow("no http entry", true, "ftp=f:21;https=s:443", "");
-        addRow("empty", true, "", "");
+        TestSupport::addColumns<QString, QString, QString>("source", "text", "proxy");
+        addRow("settings disabled", "off", "proxy:8080", "");
+        addRow("one for all", "settings", "proxy:8080", "proxy:8080");
+        addRow("http in the middle", "settings", "ftp=f:21;http=web:3128;https=s:443", "web:3128");
+        addRow("http first", "settings", "http=web:3128;ftp=f:21", "web:3128");
+        addRow("http last", "settings", "ftp=f:21;http=web:3128", "web:3128");
+        addRow("no http entry", "settings", "ftp=f:21;https=s:443", "");
+        addRow("empty settings", "settings", "", "");
+        addRow("plain", "environment", "proxy:3128", "proxy:3128");
+        addRow("scheme and slash", "environment", "http://proxy:3128/", "proxy:3128");
+        addRow("scheme only", "environment", "http://proxy:3128", "proxy:3128");
+        addRow("credentials dropped", "environment", "http://user:secret@proxy:3128/", "proxy:3128");
+        addRow("blanks", "environment", "  proxy:3128 ", "proxy:3128");
+        addRow("no port", "environment", "http://proxy/", "proxy");
+        addRow("empty environment", "environment", "", "");
     }
-    void proxyFromSettings()
+    void proxyFromText()
     {
-        auto [enabled, server, proxy] = TestSupport::fetch<bool, QString, QString>("enabled", "server", "proxy");
-        QCOMPARE(modVersion::ProxyFromSettings(enabled, server), proxy);
-    }
-
-    void proxyFromEnvironment_data()
-    {
-        TestSupport::addColumns<QString, QString>("value", "proxy");
-        addRow("plain", "proxy:3128", "proxy:3128");
-        addRow("scheme and slash", "http://proxy:3128/", "proxy:3128");
-        addRow("scheme only", "http://proxy:3128", "proxy:3128");
-        addRow("credentials dropped", "http://user:secret@proxy:3128/", "proxy:3128");
-        addRow("blanks", "  proxy:3128 ", "proxy:3128");
-        addRow("no port", "http://proxy/", "proxy");
-        addRow("empty", "", "");
-    }
-    void proxyFromEnvironment()
-    {
-        auto [value, proxy] = TestSupport::fetch<QString, QString>("value", "proxy");
-        QCOMPARE(modVersion::ProxyFromEnvironment(value), proxy);
+        auto [source, text, proxy] = TestSupport::fetch<QString, QString, QString>("source", "text", "proxy");
+        QCOMPARE(source == "environment" ? modVersion::ProxyFromEnvironment(text)
+                                         : modVersion::ProxyFromSettings(source == "settings", text),
+                 proxy);
     }
 
     void environmentPrefersLowerCase_data()
@@ -440,7 +430,7 @@ private slots:
         }
 
         QTRY_COMPARE(finished.count(), 1);
-        QCOMPARE(OpenNotices(), notice ? 1 : 0);
+        QCOMPARE(OpenNotices().size(), notice ? 1 : 0);
         QCOMPARE(checker->LatestVersion(), latest);
         QVERIFY(!checker->IsRunning());
         QCOMPARE(checker->wskMain->state(), QAbstractSocket::UnconnectedState);
@@ -456,7 +446,8 @@ private slots:
         QWidget window;
         VersionCheck checker("127.0.0.1", server.port(), &window);
 
-        // Shown, and shown again while the box is not ticked.
+        // Shown, and shown again while the box is not ticked; the web site button opens
+        // the site and closes the notice.
         for (int round = 0; round < 2; ++round) {
             QVERIFY(runCheck(checker));
             frmNewVersion* notice = OpenNotice();
@@ -465,17 +456,21 @@ private slots:
             QCOMPARE(notice->windowTitle(), QString("Addrion 1.5.0"));
             QCOMPARE(notice->lblNewVersion->text(), QString("Addrion 1.5.0 is available!"));
             QCOMPARE(notice->chkRemind->text(), QString("Do not remind me again for this version."));
-            closeNotice(notice, false, &frmNewVersion::cmdOK);
+            closeNotice(notice, false, round == 0 ? &frmNewVersion::cmdOK : &frmNewVersion::cmdWebsite);
             QCOMPARE(modSettings::ReadSetting("Check version Since"), QString());
+            QCOMPARE(m_platform->callsOf("url").size(), round);
         }
+        QCOMPARE(m_platform->callsOf("url").constFirst().text, QString(TestSupport::TestWebsite));
 
+        // Ticked, the box keeps this version from showing again, also when the notice
+        // closes through the web site (closing with OK is the program start's test).
         QVERIFY(runCheck(checker));
         QVERIFY(OpenNotice());
-        closeNotice(OpenNotice(), true, &frmNewVersion::cmdOK);
+        closeNotice(OpenNotice(), true, &frmNewVersion::cmdWebsite);
         QCOMPARE(modSettings::ReadSetting("Check version Since"), QString("1.5.0"));
 
         QVERIFY(runCheck(checker));
-        QCOMPARE(OpenNotices(), 0);
+        QCOMPARE(OpenNotices().size(), 0);
         QCOMPARE(checker.LatestVersion(), QString("1.5.0"));
 
         server.setAnswer(VersionServer::ok("1.5.1"));
@@ -505,28 +500,6 @@ private slots:
         QTRY_COMPARE(m_platform->callsOf("sound").size(), 2);
     }
 
-    void websiteButtonOpensTheSiteAndCloses_data()
-    {
-        TestSupport::addColumns<bool, QString>("remind", "since");
-        QTest::newRow("box not ticked") << false << "";
-        QTest::newRow("box ticked") << true << "1.6.0";
-    }
-    void websiteButtonOpensTheSiteAndCloses()
-    {
-        auto [remind, since] = TestSupport::fetch<bool, QString>("remind", "since");
-        VersionServer server(VersionServer::ok("1.6.0"));
-        QVERIFY(server.listen());
-        QWidget window;
-        VersionCheck checker("127.0.0.1", server.port(), &window);
-        QVERIFY(runCheck(checker));
-        QVERIFY(OpenNotice());
-        closeNotice(OpenNotice(), remind, &frmNewVersion::cmdWebsite);
-        const auto urls = m_platform->callsOf("url");
-        QCOMPARE(urls.size(), 1);
-        QCOMPARE(urls.constFirst().text, QString(TestSupport::TestWebsite));
-        QCOMPARE(modSettings::ReadSetting("Check version Since"), since);
-    }
-
     void failedConnectionShowsNothing_data()
     {
         QTest::addColumn<bool>("viaProxy");
@@ -549,7 +522,7 @@ private slots:
         VersionCheck checker("127.0.0.1", viaProxy ? 80 : port, &window);
         QVERIFY(runCheck(checker));
         QVERIFY(!checker.IsRunning());
-        QCOMPARE(OpenNotices(), 0);
+        QCOMPARE(OpenNotices().size(), 0);
         QVERIFY(checker.LatestVersion().isEmpty());
         QVERIFY(m_platform->calls().isEmpty());
         QVERIFY(!QFile::exists(logFile()));
@@ -596,7 +569,7 @@ private slots:
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(server.connections(), 2);
         QTRY_VERIFY(server.clientGone(0));
-        QCOMPARE(OpenNotices(), 1);
+        QCOMPARE(OpenNotices().size(), 1);
     }
 
     void checkFollowsTheSetting_data()
@@ -729,70 +702,60 @@ private slots:
         QCOMPARE(proxy.requests().size(), direct ? 0 : 1);
     }
 
-    void noTranslationFrame_data()
+    void aboutBox_data()
     {
-        TestSupport::addColumns<QString, QByteArray>("language", "file");
-        addRow("built-in English", "", QByteArray());
-        addRow("file without information", "Plain", QByteArray("[Translation]\nAbout=Info\n"));
+        // frame: the translation frame's title, "" when it is hidden; labels: of the web
+        // site, the language and the translator
+        TestSupport::addColumns<QString, QByteArray, QString, QString, QStringList>("language", "file", "caption",
+                                                                                    "frame", "labels");
+        addRow("built-in English", "", QByteArray(), "About", "", QStringList());
+        addRow("file without information", "Plain", QByteArray("[Translation]\nAbout=Info\n"), "Info", "",
+               QStringList());
         addRow("information without a language", "Nameless",
-               QByteArray("[Info]\nVersion=1.4.3\nTranslator=Someone\n[Translation]\nAbout=Info\n"));
-        addRow("language file missing", "Missing", QByteArray());
+               QByteArray("[Info]\nVersion=1.4.3\nTranslator=Someone\n[Translation]\nAbout=Info\n"), "Info", "",
+               QStringList());
+        addRow("language file missing", "Missing", QByteArray(), "About", "", QStringList());
+        addRow("translated words", "Test",
+               QByteArray("[Info]\nLanguage=Deutsch\nVersion=1.4.2\nTranslator=Anna Beispiel\n"
+                          "[Translation]\nAbout=Über\nTranslation=Übersetzung\nVersion=Fassung\n"
+                          "Website=Webseite\nLanguage=Sprache\nTranslator=Übersetzer\n"),
+               "Über", "Übersetzung (Fassung 1.4.2)", QStringList{"Webseite:", "Sprache:", "Übersetzer:"});
+        addRow("words left in English", "Test",
+               QByteArray("[Info]\nLanguage=Dansk\nVersion=1.4.3\nTranslator=Ole\n[Translation]\nCopy=Kopier\n"),
+               "About", "Translation (Version 1.4.3)", QStringList{"Website:", "Language:", "Translator:"});
     }
-    void noTranslationFrame()
+    void aboutBox()
     {
-        auto [language, file] = TestSupport::fetch<QString, QByteArray>("language", "file");
+        auto [language, file, caption, frame, labels] =
+            TestSupport::fetch<QString, QByteArray, QString, QString, QStringList>("language", "file", "caption",
+                                                                                   "frame", "labels");
         if (!file.isEmpty())
             QVERIFY(writeLanguage(language, file));
         modSettings::WriteSetting("Language", language);
 
         frmAbout about;
-        QVERIFY(about.fraTranslation->isHidden());
+        QCOMPARE(about.windowTitle(), caption);
+        // The version line never changes with the language.
         QCOMPARE(about.fraInfo->title(), QString("Addrion 1.4.3"));
         QCOMPARE(about.lblWebsite2->text(), QString(TestSupport::TestWebsite));
         QVERIFY(!about.imgLogo->pixmap().isNull());
+        QCOMPARE(about.fraTranslation->isHidden(), frame.isEmpty());
+        if (!frame.isEmpty()) {
+            const IniFile ini = IniFile::parse(file);
+            QCOMPARE(about.fraTranslation->title(), frame);
+            QCOMPARE((QStringList{about.lblWebsite->text(), about.lblLanguage->text(), about.lblTranslator->text()}),
+                     labels);
+            QCOMPARE(about.lblLanguage2->text(), ini.value("Info", "Language"));
+            QCOMPARE(about.lblTranslator2->text(), ini.value("Info", "Translator"));
+        }
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
-        QVERIFY(!about.fraTranslation->isVisible());
-        QVERIFY(about.fraInfo->isVisible());
-    }
-
-    void translationFrame_data()
-    {
-        // website, language, translator
-        TestSupport::addColumns<QByteArray, QString, QString, QStringList>("file", "caption", "frame", "labels");
-        addRow("translated words",
-               QByteArray("[Info]\nLanguage=Deutsch\nVersion=1.4.2\nTranslator=Anna Beispiel\n"
-                          "[Translation]\nAbout=Über\nTranslation=Übersetzung\nVersion=Fassung\n"
-                          "Website=Webseite\nLanguage=Sprache\nTranslator=Übersetzer\n"),
-               "Über", "Übersetzung (Fassung 1.4.2)", QStringList{"Webseite:", "Sprache:", "Übersetzer:"});
-        addRow("words left in English",
-               QByteArray("[Info]\nLanguage=Dansk\nVersion=1.4.3\nTranslator=Ole\n[Translation]\nCopy=Kopier\n"),
-               "About", "Translation (Version 1.4.3)", QStringList{"Website:", "Language:", "Translator:"});
-    }
-    void translationFrame()
-    {
-        auto [file, caption, frame, labels] =
-            TestSupport::fetch<QByteArray, QString, QString, QStringList>("file", "caption", "frame", "labels");
-        QVERIFY(writeLanguage("Test", file));
-        modSettings::WriteSetting("Language", "Test");
-        const IniFile ini = IniFile::parse(file);
-
-        frmAbout about;
-        QVERIFY(!about.fraTranslation->isHidden());
-        QCOMPARE(about.windowTitle(), caption);
-        QCOMPARE(about.fraTranslation->title(), frame);
-        QCOMPARE(about.lblWebsite->text(), labels.at(0));
-        QCOMPARE(about.lblLanguage->text(), labels.at(1));
-        QCOMPARE(about.lblTranslator->text(), labels.at(2));
-        QCOMPARE(about.lblLanguage2->text(), ini.value("Info", "Language"));
-        QCOMPARE(about.lblTranslator2->text(), ini.value("Info", "Translator"));
-        // The version line never changes with the language.
-        QCOMPARE(about.fraInfo->title(), QString("Addrion 1.4.3"));
+        QCOMPARE(about.fraTranslation->isVisible(), !frame.isEmpty());
 
         // Back to English: the frame goes away again.
         modSettings::WriteSetting("Language", "");
         about.LoadLanguage();
-        QVERIFY(about.fraTranslation->isHidden());
+        QVERIFY(!about.fraTranslation->isVisible());
         QCOMPARE(about.windowTitle(), QString("About"));
     }
 
@@ -866,20 +829,12 @@ private slots:
     {
         frmMain window("");
         RegisterWindows(window);
-        bool seen = false;
-        QTimer::singleShot(0, this, [&seen] {
-            QWidget* modal = QApplication::activeModalWidget();
-            auto* about = qobject_cast<frmAbout*>(modal);
-            seen = about && about->isVisible();
-            if (!seen) {
-                if (modal)
-                    modal->close();
-                return;
-            }
+        auto ran = TestSupport::onModal<frmAbout>([](frmAbout* about) {
+            QVERIFY(about->isVisible());
             QTest::mouseClick(about->cmdOK, Qt::LeftButton);
         });
         window.mnuHelpAbout->trigger();
-        QVERIFY(seen);
+        QVERIFY(*ran);
         QVERIFY(!QApplication::activeModalWidget());
     }
 };
