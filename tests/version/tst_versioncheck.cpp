@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "database/modDatabase.h"
+#include "language/IniFile.h"
 #include "mainwindow/RegisterWindows.h"
 #include "mainwindow/frmMain.h"
 #include "startup/Version.h"
@@ -9,20 +10,26 @@
 #include "startup/modError.h"
 #include "startup/modSettings.h"
 #include "version/VersionCheck.h"
+#include "version/frmAbout.h"
 #include "version/frmNewVersion.h"
+#include "version/modVersion.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDirIterator>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 
 #include <memory>
+
+using namespace TestSupport;
 
 namespace {
 
@@ -110,21 +117,18 @@ QByteArray Request(const QByteArray& target, const QByteArray& host)
     return "GET " + target + " HTTP/1.1\r\nUser-Agent: Addrion 1.4.3\r\nHost: " + host + "\r\n\r\n";
 }
 
-frmNewVersion* OpenNotice()
+QList<frmNewVersion*> OpenNotices()
 {
+    QList<frmNewVersion*> notices;
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* notice = qobject_cast<frmNewVersion*>(widget); notice && notice->isVisible())
-            return notice;
-    return nullptr;
+            notices << notice;
+    return notices;
 }
 
-int OpenNotices()
+frmNewVersion* OpenNotice()
 {
-    int count = 0;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (qobject_cast<frmNewVersion*>(widget) && widget->isVisible())
-            ++count;
-    return count;
+    return OpenNotices().value(0);
 }
 
 void UseProxy(quint16 port)
@@ -134,8 +138,8 @@ void UseProxy(quint16 port)
 
 } // namespace
 
-// The version check against a real server on 127.0.0.1, directly and through a proxy,
-// with the notice window it opens.
+// The version check: its logic, the exchange with a real server on 127.0.0.1, directly
+// and through a proxy, the notice window it opens, and the About box.
 class TestVersionCheck : public QObject
 {
     Q_OBJECT
@@ -144,6 +148,10 @@ class TestVersionCheck : public QObject
     std::unique_ptr<ScriptedPlatform> m_platform;
 
     QString logFile() const { return modError::LogFilePath(); }
+    bool writeLanguage(const QString& name, const QByteArray& contents)
+    {
+        return TestSupport::writeFile(m_programFolder.filePath("Language/" + name + ".ini"), contents);
+    }
 
     // One check against the server; true when it ended.
     static bool runCheck(VersionCheck& checker)
@@ -185,25 +193,189 @@ private slots:
         m_platform.reset();
     }
 
+    // Whether version a is newer than b (since: "-"), or whether a notice of version a is
+    // wanted while b runs and the notice of since was dismissed.
+    void versions_data()
+    {
+        addColumns<QString, QString, QString, bool>("a", "b", "since", "yes");
+        addRow("numeric, not text", "1.10.0", "1.4.3", "-", true);
+        addRow("numeric, other way", "1.4.3", "1.10.0", "-", false);
+        addRow("equal", "1.4.3", "1.4.3", "-", false);
+        addRow("third group with letter", "1.4.3b", "1.4.3", "-", false);
+        addRow("letter group newer", "1.4.4b", "1.4.3", "-", true);
+        addRow("letter group older", "1.4.3b", "1.4.4", "-", false);
+        addRow("first group decides", "2.0.0", "1.99.99", "-", true);
+        addRow("first group smaller", "0.99.99", "1.0.0", "-", false);
+        addRow("second group", "1.5.0", "1.4.9", "-", true);
+        addRow("third group", "1.4.10", "1.4.9", "-", true);
+        addRow("leading zeros", "1.04.3", "1.4.3", "-", false);
+        addRow("beyond 16 bits", "1.4.40000", "1.4.39999", "-", true);
+        addRow("long group", "1.4.100000000000000000000", "1.4.99999999999999999999", "-", true);
+        addRow("garbage is zero", "garbage", "0.0.1", "-", false);
+        addRow("anything beats garbage", "0.0.1", "garbage", "-", true);
+        addRow("missing groups", "2", "1.9.9", "-", true);
+        addRow("empty", "", "", "-", false);
+        addRow("fourth part joins third", "1.4.3.1", "1.4.4", "-", true);
+        addRow("notice, newer, never dismissed", "1.5.0", "1.4.3", "", true);
+        addRow("notice, older, never dismissed", "1.4.2", "1.4.3", "", false);
+        addRow("notice, same as running", "1.4.3", "1.4.3", "", false);
+        addRow("notice, dismissed this one", "1.5.0", "1.4.3", "1.5.0", false);
+        addRow("notice, newer than dismissed", "1.5.1", "1.4.3", "1.5.0", true);
+        addRow("notice, dismissed a later one", "1.5.0", "1.4.3", "1.6.0", false);
+        addRow("notice, dismissed is older than running", "1.4.4", "1.4.3", "1.2.0", true);
+        addRow("notice, dismissed older, latest is running", "1.4.3", "1.4.3", "1.2.0", false);
+        addRow("notice, dismissed older, latest older still", "1.3.0", "1.4.3", "1.2.0", false);
+    }
+    void versions()
+    {
+        auto [a, b, since, yes] = fetch<QString, QString, QString, bool>("a", "b", "since", "yes");
+        QCOMPARE(since == "-" ? modVersion::IsNewerVersion(a, b) : modVersion::NoticeWanted(a, since, b), yes);
+    }
+
+    // The proxy named in the settings (when they enable one) or in the environment.
+    void proxyFromText_data()
+    {
+        addColumns<QString, QString, QString>("source", "text", "proxy");
+        addRow("settings disabled", "off", "proxy:8080", "");
+        addRow("one for all", "settings", "proxy:8080", "proxy:8080");
+        addRow("http in the middle", "settings", "ftp=f:21;http=web:3128;https=s:443", "web:3128");
+        addRow("http first", "settings", "http=web:3128;ftp=f:21", "web:3128");
+        addRow("http last", "settings", "ftp=f:21;http=web:3128", "web:3128");
+        addRow("no http entry", "settings", "ftp=f:21;https=s:443", "");
+        addRow("empty settings", "settings", "", "");
+        addRow("plain", "environment", "proxy:3128", "proxy:3128");
+        addRow("scheme and slash", "environment", "http://proxy:3128/", "proxy:3128");
+        addRow("scheme only", "environment", "http://proxy:3128", "proxy:3128");
+        addRow("credentials dropped", "environment", "http://user:secret@proxy:3128/", "proxy:3128");
+        addRow("blanks", "environment", "  proxy:3128 ", "proxy:3128");
+        addRow("no port", "environment", "http://proxy/", "proxy");
+        addRow("empty environment", "environment", "", "");
+    }
+    void proxyFromText()
+    {
+        auto [source, text, proxy] = fetch<QString, QString, QString>("source", "text", "proxy");
+        QCOMPARE(source == "environment" ? modVersion::ProxyFromEnvironment(text)
+                                         : modVersion::ProxyFromSettings(source == "settings", text),
+                 proxy);
+    }
+
+    void environmentPrefersLowerCase_data()
+    {
+        addColumns<QByteArray, QByteArray, QString, QString>("lower", "upper", "proxy", "noProxy");
+        addRow("none", QByteArray(), QByteArray(), "", "");
+        addRow("lower", QByteArray("http://a:1/"), QByteArray(), "a:1", "http://a:1/");
+        addRow("upper", QByteArray(), QByteArray("b:2 "), "b:2", "b:2");
+        addRow("both", QByteArray("a:1"), QByteArray("b:2"), "a:1", "a:1");
+    }
+    void environmentPrefersLowerCase()
+    {
+        auto [lower, upper, proxy, noProxy] =
+            fetch<QByteArray, QByteArray, QString, QString>("lower", "upper", "proxy", "noProxy");
+        qputenv("http_proxy", lower);
+        qputenv("no_proxy", lower);
+        qputenv("HTTP_PROXY", upper);
+        qputenv("NO_PROXY", upper);
+        const QString foundProxy = modVersion::GetProxy();
+        const QString foundNoProxy = modVersion::GetNoProxy();
+        for (const char* name : {"http_proxy", "no_proxy", "HTTP_PROXY", "NO_PROXY"})
+            qunsetenv(name);
+        QCOMPARE(foundProxy, proxy);
+        QCOMPARE(foundNoProxy, noProxy);
+    }
+
+    void bypassesProxy_data()
+    {
+        addColumns<QString, int, QString, bool>("host", "port", "noProxy", "bypass");
+        const QString host = "updates.addrion.test";
+        addRow("empty", host, 80, "", false);
+        addRow("every host", host, 80, "*", true);
+        addRow("star among others is a name", host, 80, "a.test,*x", false);
+        addRow("the host itself", host, 80, "updates.addrion.test", true);
+        addRow("letter case and final dot", "Updates.Addrion.Test.", 80, "UPDATES.addrion.test", true);
+        addRow("domain suffix", host, 80, "addrion.test", true);
+        addRow("domain with leading dot", host, 80, ".addrion.test", true);
+        addRow("domain with star", host, 80, "*.addrion.test", true);
+        addRow("leading dot, bare domain", "addrion.test", 80, ".addrion.test", true);
+        addRow("suffix of a word only", host, 80, "rion.test", false);
+        addRow("a subdomain lists nothing above", "addrion.test", 80, "updates.addrion.test", false);
+        addRow("second of a list, blanks", host, 80, "localhost , addrion.test", true);
+        addRow("blank separated", host, 80, "localhost addrion.test", true);
+        addRow("right port", host, 8080, "addrion.test:8080", true);
+        addRow("wrong port", host, 80, "addrion.test:8080", false);
+        addRow("address", "127.0.0.1", 80, "127.0.0.1", true);
+        addRow("address tail is no domain", "127.0.0.1", 80, "0.0.1", false);
+        addRow("address with port", "10.0.0.1", 3128, "10.0.0.1:3128", true);
+        addRow("IPv6 address", "::1", 80, "::1", true);
+        addRow("IPv6 in brackets with port", "[::1]", 81, "[::1]:81", true);
+        addRow("IPv6, wrong port", "::1", 80, "[::1]:81", false);
+    }
+    void bypassesProxy()
+    {
+        auto [host, port, noProxy, bypass] = fetch<QString, int, QString, bool>("host", "port", "noProxy", "bypass");
+        QCOMPARE(modVersion::BypassesProxy(host, quint16(port), noProxy), bypass);
+    }
+
+    void proxyParts_data()
+    {
+        addColumns<QString, QString, int, int>("proxy", "host", "port", "failure");
+        addRow("host and port", "proxy.lan:3128", "proxy.lan", 3128, 0);
+        addRow("high port", "p:65535", "p", 65535, 0);
+        addRow("no colon", "proxy.lan", "proxy.lan", 0, 13);
+        addRow("port not a number", "proxy:abc", "proxy", 0, 13);
+        addRow("empty port", "proxy:", "proxy", 0, 13);
+        addRow("port too large", "proxy:70000", "proxy", 0, 6);
+        addRow("negative port", "proxy:-1", "proxy", 0, 6);
+        addRow("port zero", "proxy:0", "proxy", 0, 5);
+    }
+    void proxyParts()
+    {
+        auto [proxy, host, port, failure] = fetch<QString, QString, int, int>("proxy", "host", "port", "failure");
+        modVersion::Failure found;
+        QCOMPARE(modVersion::ProxyHost(proxy), host);
+        QCOMPARE(int(modVersion::ProxyPort(proxy, &found)), port);
+        QCOMPARE(found.number, failure);
+        QCOMPARE(found.description.isEmpty(), failure == 0);
+    }
+
+    void answer_data()
+    {
+        addColumns<QByteArray, int, QString, bool>("answer", "status", "body", "complete");
+        addRow("ok with length", QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n1.5.0"), 200, "1.5.0", true);
+        addRow("body still coming", QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n1.5"), 200, "1.5", false);
+        addRow("header still coming", QByteArray("HTTP/1.1 200 OK\r\nContent-Le"), 200, "", false);
+        addRow("length in other case", QByteArray("HTTP/1.1 200 OK\r\ncontent-length:7\r\n\r\n1.5.0\r\n"), 200, "1.5.0",
+               true);
+        addRow("no length", QByteArray("HTTP/1.1 200 OK\r\nServer: x\r\n\r\n1.5.0"), 200, "1.5.0", false);
+        addRow("not found", QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nno!"), 404, "no!", true);
+        addRow("empty body", QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"), 200, "", true);
+        addRow("body is only a line end", QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n\r\n"), 200, "",
+               true);
+        addRow("blank line inside body", QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\n1.5\r\n\r\n.0"), 200,
+               "1.5\r\n\r\n.0", true);
+        addRow("nothing", QByteArray(), 0, "", false);
+        addRow("not http", QByteArray("SSH-2.0-OpenSSH\r\n"), 0, "", false);
+    }
+    void answer()
+    {
+        auto [answer, status, body, complete] =
+            fetch<QByteArray, int, QString, bool>("answer", "status", "body", "complete");
+        QCOMPARE(modVersion::AnswerStatus(answer), status);
+        QCOMPARE(modVersion::AnswerBody(answer), body);
+        QCOMPARE(modVersion::AnswerComplete(answer), complete);
+    }
+
     void exchange_data()
     {
-        QTest::addColumn<bool>("viaProxy");
-        QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<int>("ending");
-        QTest::addColumn<bool>("notice");
-        QTest::addColumn<QString>("latest");
+        addColumns<bool, QByteArray, int, bool, QString>("viaProxy", "answer", "ending", "notice", "latest");
         const QByteArray notFound("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nNot found");
         for (bool viaProxy : {false, true}) {
             const char* how = viaProxy ? "proxy" : "direct";
             auto row = [&](const char* name) -> QTestData& { return QTest::addRow("%s, %s", how, name) << viaProxy; };
             row("newer") << VersionServer::ok("1.5.0") << int(VersionServer::KeepOpen) << true << "1.5.0";
-            row("older") << VersionServer::ok("1.4.2") << int(VersionServer::KeepOpen) << false << "1.4.2";
-            row("same") << VersionServer::ok("1.4.3") << int(VersionServer::KeepOpen) << false << "1.4.3";
             row("404") << notFound << int(VersionServer::KeepOpen) << false << "";
-            row("empty body") << VersionServer::ok("") << int(VersionServer::KeepOpen) << false << "";
         }
         auto row = [](const char* name) -> QTestData& { return QTest::newRow(name) << false; };
-        row("numeric comparison") << VersionServer::ok("1.10.0") << int(VersionServer::KeepOpen) << true << "1.10.0";
+        row("empty body") << VersionServer::ok("") << int(VersionServer::KeepOpen) << false << "";
         row("line end after the number") << VersionServer::ok("1.5.0\r\n") << int(VersionServer::KeepOpen) << true
                                          << "1.5.0";
         row("404 and closed") << notFound << int(VersionServer::Close) << false << "";
@@ -215,11 +387,8 @@ private slots:
     }
     void exchange()
     {
-        QFETCH(bool, viaProxy);
-        QFETCH(QByteArray, answer);
-        QFETCH(int, ending);
-        QFETCH(bool, notice);
-        QFETCH(QString, latest);
+        auto [viaProxy, answer, ending, notice, latest] =
+            fetch<bool, QByteArray, int, bool, QString>("viaProxy", "answer", "ending", "notice", "latest");
 
         VersionServer server(answer, VersionServer::Ending(ending));
         QVERIFY(server.listen());
@@ -246,7 +415,7 @@ private slots:
         }
 
         QTRY_COMPARE(finished.count(), 1);
-        QCOMPARE(OpenNotices(), notice ? 1 : 0);
+        QCOMPARE(OpenNotices().size(), notice ? 1 : 0);
         QCOMPARE(checker->LatestVersion(), latest);
         QVERIFY(!checker->IsRunning());
         QCOMPARE(checker->wskMain->state(), QAbstractSocket::UnconnectedState);
@@ -262,7 +431,8 @@ private slots:
         QWidget window;
         VersionCheck checker("127.0.0.1", server.port(), &window);
 
-        // Shown, and shown again while the box is not ticked.
+        // Shown, and shown again while the box is not ticked; the web site button opens
+        // the site and closes the notice.
         for (int round = 0; round < 2; ++round) {
             QVERIFY(runCheck(checker));
             frmNewVersion* notice = OpenNotice();
@@ -271,17 +441,21 @@ private slots:
             QCOMPARE(notice->windowTitle(), QString("Addrion 1.5.0"));
             QCOMPARE(notice->lblNewVersion->text(), QString("Addrion 1.5.0 is available!"));
             QCOMPARE(notice->chkRemind->text(), QString("Do not remind me again for this version."));
-            closeNotice(notice, false, &frmNewVersion::cmdOK);
+            closeNotice(notice, false, round == 0 ? &frmNewVersion::cmdOK : &frmNewVersion::cmdWebsite);
             QCOMPARE(modSettings::ReadSetting("Check version Since"), QString());
+            QCOMPARE(m_platform->callsOf("url").size(), round);
         }
+        QCOMPARE(m_platform->callsOf("url").constFirst().text, QString(TestSupport::TestWebsite));
 
+        // Ticked, the box keeps this version from showing again, also when the notice
+        // closes through the web site (closing with OK is the program start's test).
         QVERIFY(runCheck(checker));
         QVERIFY(OpenNotice());
-        closeNotice(OpenNotice(), true, &frmNewVersion::cmdOK);
+        closeNotice(OpenNotice(), true, &frmNewVersion::cmdWebsite);
         QCOMPARE(modSettings::ReadSetting("Check version Since"), QString("1.5.0"));
 
         QVERIFY(runCheck(checker));
-        QCOMPARE(OpenNotices(), 0);
+        QCOMPARE(OpenNotices().size(), 0);
         QCOMPARE(checker.LatestVersion(), QString("1.5.0"));
 
         server.setAnswer(VersionServer::ok("1.5.1"));
@@ -311,30 +485,6 @@ private slots:
         QTRY_COMPARE(m_platform->callsOf("sound").size(), 2);
     }
 
-    void websiteButtonOpensTheSiteAndCloses_data()
-    {
-        QTest::addColumn<bool>("remind");
-        QTest::addColumn<QString>("since");
-        QTest::newRow("box not ticked") << false << "";
-        QTest::newRow("box ticked") << true << "1.6.0";
-    }
-    void websiteButtonOpensTheSiteAndCloses()
-    {
-        QFETCH(bool, remind);
-        QFETCH(QString, since);
-        VersionServer server(VersionServer::ok("1.6.0"));
-        QVERIFY(server.listen());
-        QWidget window;
-        VersionCheck checker("127.0.0.1", server.port(), &window);
-        QVERIFY(runCheck(checker));
-        QVERIFY(OpenNotice());
-        closeNotice(OpenNotice(), remind, &frmNewVersion::cmdWebsite);
-        const auto urls = m_platform->callsOf("url");
-        QCOMPARE(urls.size(), 1);
-        QCOMPARE(urls.constFirst().text, QString(TestSupport::TestWebsite));
-        QCOMPARE(modSettings::ReadSetting("Check version Since"), since);
-    }
-
     void failedConnectionShowsNothing_data()
     {
         QTest::addColumn<bool>("viaProxy");
@@ -357,35 +507,26 @@ private slots:
         VersionCheck checker("127.0.0.1", viaProxy ? 80 : port, &window);
         QVERIFY(runCheck(checker));
         QVERIFY(!checker.IsRunning());
-        QCOMPARE(OpenNotices(), 0);
+        QCOMPARE(OpenNotices().size(), 0);
         QVERIFY(checker.LatestVersion().isEmpty());
         QVERIFY(m_platform->calls().isEmpty());
         QVERIFY(!QFile::exists(logFile()));
     }
 
-    void unusableProxyIsLogged_data()
-    {
-        QTest::addColumn<QByteArray>("proxy");
-        QTest::addColumn<QString>("error");
-        QTest::newRow("no port") << QByteArray("http://127.0.0.1/") << "13 - Type mismatch";
-        QTest::newRow("port not a number") << QByteArray("127.0.0.1:http") << "13 - Type mismatch";
-        QTest::newRow("port too large") << QByteArray("127.0.0.1:99999") << "6 - Overflow";
-    }
     void unusableProxyIsLogged()
     {
-        QFETCH(QByteArray, proxy);
-        QFETCH(QString, error);
         VersionServer server(VersionServer::ok("1.5.0"));
         QVERIFY(server.listen());
-        qputenv("http_proxy", proxy);
+        qputenv("http_proxy", "127.0.0.1:99999");
         QWidget window;
         VersionCheck checker("127.0.0.1", server.port(), &window);
         QVERIFY(runCheck(checker));
         QCOMPARE(checker.wskMain->state(), QAbstractSocket::UnconnectedState);
         const QString log = QString::fromUtf8(TestSupport::readFile(logFile())).trimmed();
         QCOMPARE(log.count('\n'), 0);
-        QVERIFY2(log.endsWith(" - The following error occured in the function \"Check Version\" withAddrion: " + error),
-                 qPrintable(log));
+        QVERIFY2(
+            log.endsWith(" - The following error occured in the function \"Check Version\" withAddrion: 6 - Overflow"),
+            qPrintable(log));
         // Nothing went to the server directly instead.
         QCOMPARE(server.connections(), 0);
         QVERIFY(m_platform->calls().isEmpty());
@@ -407,36 +548,7 @@ private slots:
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(server.connections(), 2);
         QTRY_VERIFY(server.clientGone(0));
-        QCOMPARE(OpenNotices(), 1);
-    }
-
-    void checkFollowsTheSetting_data()
-    {
-        QTest::addColumn<QString>("setting");
-        QTest::addColumn<bool>("asks");
-        QTest::newRow("on") << "1" << true;
-        QTest::newRow("off") << "0" << false;
-        QTest::newRow("other text") << "yes" << false;
-    }
-    void checkFollowsTheSetting()
-    {
-        QFETCH(QString, setting);
-        QFETCH(bool, asks);
-        VersionServer server(VersionServer::ok("1.4.0"));
-        QVERIFY(server.listen());
-        frmMain window("");
-        window.Load();
-        modSettings::WriteSetting("Check version", setting);
-        window.mnuOptionsCheck->setChecked(!asks);
-        VersionCheck* checker = modVersion::InstallVersionCheck(window, "127.0.0.1", server.port());
-        QSignalSpy finished(checker, &VersionCheck::finished);
-        modVersion::CheckVersion(window);
-        QCOMPARE(window.mnuOptionsCheck->isChecked(), asks);
-        QCOMPARE(checker->IsRunning(), asks);
-        if (asks)
-            QTRY_COMPARE(finished.count(), 1);
-        QCOMPARE(server.requests().size(), asks ? 1 : 0);
-        QCOMPARE(modSettings::ReadSetting("Check version"), setting);
+        QCOMPARE(OpenNotices().size(), 1);
     }
 
     void menuEntrySwitchesTheCheck()
@@ -462,6 +574,15 @@ private slots:
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(server.requests().size(), 1);
         QVERIFY(OpenNotice());
+        OpenNotice()->close();
+
+        // At a start, a setting other than "1" leaves the check off and the entry unticked.
+        modSettings::WriteSetting("Check version", "yes");
+        modVersion::CheckVersion(window);
+        QVERIFY(!window.mnuOptionsCheck->isChecked());
+        QVERIFY(!checker->IsRunning());
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(modSettings::ReadSetting("Check version"), QString("yes"));
     }
 
     // A start of the program as the user sees it: the main window, then the check
@@ -489,12 +610,8 @@ private slots:
         QVERIFY(!QTest::currentTestFailed() && shown);
         start(shown, false);
         QVERIFY(!QTest::currentTestFailed() && !shown);
-        server.setAnswer(VersionServer::ok("1.5.1"));
-        start(shown, false);
-        QVERIFY(!QTest::currentTestFailed() && shown);
-
         const QByteArray expected = Request(TestSupport::TestUpdateUrl, TestSupport::TestUpdateHost);
-        QCOMPARE(server.requests(), QList<QByteArray>(3, expected));
+        QCOMPARE(server.requests(), QList<QByteArray>(2, expected));
     }
 
     // A build without an update address asks nobody and offers no check.
@@ -515,33 +632,19 @@ private slots:
         QCOMPARE(proxy.connections(), 0);
     }
 
-    void noWebsiteNoWebsiteButton()
-    {
-        TestSupport::useNoAddresses();
-        frmNewVersion notice("1.5.0");
-        TestSupport::useTestAddresses();
-        notice.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&notice));
-        QVERIFY(!notice.cmdWebsite->isVisible());
-        QVERIFY(notice.cmdOK->isVisible());
-    }
-
     // Hosts named by no_proxy are asked directly, whatever http_proxy says.
     void noProxyGoesDirect_data()
     {
-        QTest::addColumn<QString>("noProxy"); // %1: the server's port
-        QTest::addColumn<bool>("direct");
+        // noProxy: %1 stands for the server's port
+        addColumns<QString, bool>("noProxy", "direct");
         QTest::newRow("not set") << "" << false;
         QTest::newRow("the address") << "localhost, 127.0.0.1" << true;
-        QTest::newRow("every host") << "*" << true;
         QTest::newRow("the address and its port") << "127.0.0.1:%1" << true;
         QTest::newRow("another port") << "127.0.0.1:1" << false;
-        QTest::newRow("another host") << "updates.addrion.test" << false;
     }
     void noProxyGoesDirect()
     {
-        QFETCH(QString, noProxy);
-        QFETCH(bool, direct);
+        auto [noProxy, direct] = fetch<QString, bool>("noProxy", "direct");
         VersionServer server(VersionServer::ok("1.4.3"));
         VersionServer proxy(VersionServer::ok("1.4.3"));
         QVERIFY(server.listen() && proxy.listen());
@@ -554,6 +657,135 @@ private slots:
         QVERIFY(ended);
         QCOMPARE(server.requests().size(), direct ? 1 : 0);
         QCOMPARE(proxy.requests().size(), direct ? 0 : 1);
+    }
+
+    void aboutBox_data()
+    {
+        // frame: the translation frame's title, "" when it is hidden; labels: of the web
+        // site, the language and the translator
+        addColumns<QString, QByteArray, QString, QString, QStringList>("language", "file", "caption", "frame",
+                                                                       "labels");
+        addRow("built-in English", "", QByteArray(), "About", "", QStringList());
+        addRow("file without information", "Plain", QByteArray("[Translation]\nAbout=Info\n"), "Info", "",
+               QStringList());
+        addRow("information without a language", "Nameless",
+               QByteArray("[Info]\nVersion=1.4.3\nTranslator=Someone\n[Translation]\nAbout=Info\n"), "Info", "",
+               QStringList());
+        addRow("language file missing", "Missing", QByteArray(), "About", "", QStringList());
+        addRow("translated words", "Test",
+               QByteArray("[Info]\nLanguage=Deutsch\nVersion=1.4.2\nTranslator=Anna Beispiel\n"
+                          "[Translation]\nAbout=Über\nTranslation=Übersetzung\nVersion=Fassung\n"
+                          "Website=Webseite\nLanguage=Sprache\nTranslator=Übersetzer\n"),
+               "Über", "Übersetzung (Fassung 1.4.2)", QStringList{"Webseite:", "Sprache:", "Übersetzer:"});
+        addRow("words left in English", "Test",
+               QByteArray("[Info]\nLanguage=Dansk\nVersion=1.4.3\nTranslator=Ole\n[Translation]\nCopy=Kopier\n"),
+               "About", "Translation (Version 1.4.3)", QStringList{"Website:", "Language:", "Translator:"});
+    }
+    void aboutBox()
+    {
+        auto [language, file, caption, frame, labels] =
+            fetch<QString, QByteArray, QString, QString, QStringList>("language", "file", "caption", "frame", "labels");
+        if (!file.isEmpty())
+            QVERIFY(writeLanguage(language, file));
+        modSettings::WriteSetting("Language", language);
+
+        frmAbout about;
+        QCOMPARE(about.windowTitle(), caption);
+        // The version line never changes with the language.
+        QCOMPARE(about.fraInfo->title(), QString("Addrion 1.4.3"));
+        QCOMPARE(about.lblWebsite2->text(), QString(TestSupport::TestWebsite));
+        QVERIFY(!about.imgLogo->pixmap().isNull());
+        QCOMPARE(about.fraTranslation->isHidden(), frame.isEmpty());
+        if (!frame.isEmpty()) {
+            const IniFile ini = IniFile::parse(file);
+            QCOMPARE(about.fraTranslation->title(), frame);
+            QCOMPARE((QStringList{about.lblWebsite->text(), about.lblLanguage->text(), about.lblTranslator->text()}),
+                     labels);
+            QCOMPARE(about.lblLanguage2->text(), ini.value("Info", "Language"));
+            QCOMPARE(about.lblTranslator2->text(), ini.value("Info", "Translator"));
+        }
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QCOMPARE(about.fraTranslation->isVisible(), !frame.isEmpty());
+
+        // Back to English: the frame goes away again.
+        modSettings::WriteSetting("Language", "");
+        about.LoadLanguage();
+        QVERIFY(!about.fraTranslation->isVisible());
+        QCOMPARE(about.windowTitle(), QString("About"));
+    }
+
+    void websiteLinkOpens_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        addRow("click", false);
+        addRow("enter key", true);
+    }
+    // Help > About opens the box modally; its link opens the web site and keeps the box
+    // open, only OK closes it.
+    void websiteLinkOpens()
+    {
+        QFETCH(bool, byKey);
+        frmMain window("");
+        RegisterWindows(window);
+        bool stayedOpen = false;
+        auto ran = TestSupport::onModal<frmAbout>([&](frmAbout* about) {
+            if (byKey) {
+                about->lblWebsite2->setFocus();
+                QTest::keyClick(about->lblWebsite2, Qt::Key_Return);
+            } else {
+                QTest::mouseClick(about->lblWebsite2, Qt::LeftButton);
+            }
+            stayedOpen = about->isVisible();
+            QTest::mouseClick(about->lblWebsite, Qt::LeftButton);
+            QTest::mouseClick(about->cmdOK, Qt::LeftButton);
+        });
+        window.mnuHelpAbout->trigger();
+        QVERIFY(*ran);
+        QVERIFY(stayedOpen);
+        QVERIFY(!QApplication::activeModalWidget());
+        const auto urls = m_platform->callsOf("url");
+        QCOMPARE(urls.size(), 1);
+        QCOMPARE(urls.constFirst().text, QString(TestSupport::TestWebsite));
+    }
+
+    // A build without a web site offers no link to one.
+    void noWebsiteNoLink()
+    {
+        TestSupport::useNoAddresses();
+        frmAbout about;
+        frmNewVersion notice("1.5.0");
+        TestSupport::useTestAddresses();
+        about.show();
+        notice.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about) && QTest::qWaitForWindowExposed(&notice));
+        QVERIFY(!about.lblWebsite->isVisible());
+        QVERIFY(!about.lblWebsite2->isVisible());
+        QVERIFY(about.cmdOK->isVisible());
+        QVERIFY(!notice.cmdWebsite->isVisible());
+        QVERIFY(notice.cmdOK->isVisible());
+    }
+
+    // Neither the program nor the folders shipped beside it send a user to a
+    // placeholder address.
+    void nothingShippedNamesAPlaceholderSite()
+    {
+        const QFileInfo program(TestSupport::executable());
+        QVERIFY2(program.isFile(), "ADDRION_EXECUTABLE names no program");
+        QStringList files{program.filePath()};
+        QDirIterator shipped(program.absolutePath(), QDir::Files, QDirIterator::Subdirectories);
+        while (shipped.hasNext()) {
+            const QString file = shipped.next();
+            if (file.contains("/Language/") || file.contains("/Calendar/") || file.contains("/Css/"))
+                files << file;
+        }
+        QVERIFY(files.size() > 30);
+        static const QRegularExpression placeholder("example\\.(org|net|com)");
+        for (const QString& file : files) {
+            const QString contents = QString::fromLatin1(TestSupport::readFile(file));
+            QVERIFY2(!placeholder.match(contents).hasMatch(),
+                     qPrintable(file + ": " + placeholder.match(contents).captured()));
+        }
     }
 };
 
